@@ -153,7 +153,7 @@ TEST(MqttDisplay, HomeAssistantsBrightnessMapsEachOfTheSixteenLevelsBothWays) {
 TEST(MqttLink, TheBrokersAddressIsReadOrRefusedInWords) {
   const std::pair<std::string, std::string> cases[] = {
       {"mqtt://broker.local", "broker.local:1883"},
-      {"mqtts://10.0.0.2:8884", "10.0.0.2:8884 tls"},
+      {"mqtts://127.0.0.1:8884", "127.0.0.1:8884 tls"},
       {"mqtt://[::1]:1884/", "::1:1884"},
       {"http://broker", "the broker is mqtt://HOST[:PORT] or mqtts://HOST[:PORT]"},
       {"mqtt://user:secret@broker",
